@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "net/allocation_probe.h"
+#include "net/gzip_coding.h"
+#include "net/gzip_member.h"
+#include "net/loopback_server.h"
+#include "net/win_http.h"
+
+namespace tarn {
+namespace {
+
+using testing::LoopbackServer;
+using testing::RawServer;
+
+// cpp-httplib compresses text answers itself when asked to; bodies that a
+// test has encoded already go out with a type it leaves alone.
+constexpr const char* kOpaqueType = "application/octet-stream";
+
+// The request as the server saw it.
+struct Seen {
+  std::string method;
+  std::string target;
+  httplib::Headers headers;
+  std::string body;
+
+  std::string Header(const std::string& name) const {
+    auto found = headers.find(name);
+    return found == headers.end() ? "<none>" : found->second;
+  }
+  std::size_t Count(const std::string& name) const { return headers.count(name); }
+};
+
+class TransportTest : public ::testing::Test {
+ protected:
+  // Every method on every path records the request and answers with the
+  // handler of its path, or 200 "ok".
+  void SetUp() override {
+    auto record = [this](const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard lock(mutex_);
+        seen_.push_back({request.method, request.target, request.headers, request.body});
+      }
+      auto answer = answers_.find(request.path);
+      if (answer != answers_.end()) {
+        answer->second(request, response);
+      } else {
+        response.set_content("ok", "text/plain");
+      }
+    };
+    server_.Http().Get(".*", record);
+    server_.Http().Post(".*", record);
+    server_.Http().Put(".*", record);
+  }
+
+  void Answer(const std::string& path, httplib::Server::Handler handler) { answers_[path] = std::move(handler); }
+
+  TWinHTTP& Connection() {
+    if (!server_started_) server_.Start();
+    server_started_ = true;
+    if (!connection_) connection_ = std::make_unique<TWinHTTP>("127.0.0.1", server_.PortText(), false);
+    return *connection_;
+  }
+
+  std::int32_t Get(const std::string& path, const std::string& headers = "") {
+    return Connection().Execute(path, "GET", headers, "", "", response_headers_, response_body_);
+  }
+
+  Seen Last() {
+    std::lock_guard lock(mutex_);
+    return seen_.empty() ? Seen{} : seen_.back();
+  }
+
+  LoopbackServer server_;
+  std::map<std::string, httplib::Server::Handler> answers_;
+  std::unique_ptr<TWinHTTP> connection_;
+  bool server_started_ = false;
+  std::mutex mutex_;
+  std::vector<Seen> seen_;
+  std::string response_headers_;
+  std::string response_body_;
+};
+
+// Codings for the registration rules: plain functions with their own names.
+template <int N>
+std::string NumberedCoding(std::string&, bool) {
+  return "c" + std::to_string(N);
+}
+std::string OtherGzip(std::string&, bool) { return "gzip"; }
+std::string Deflate(std::string& data, bool encode) {
+  if (!encode) data = "inflated:" + data;
+  return "deflate";
+}
+std::string FailingCoding(std::string& data, bool encode) { return encode || data.empty() ? "broken" : ""; }
+
+template <int... N>
+int AddNumberedCodings(TWinHttpAPI& connection, std::integer_sequence<int, N...>) {
+  return (0 + ... + connection.AddCoding(NumberedCoding<N>, N));
+}
+
+TEST(TransportSetupTest, ReadsThePortAndStartsWithTheDefaults) {
+  EXPECT_EQ(TWinHTTP("h", "", true).PortNumber(), 443);
+  EXPECT_EQ(TWinHTTP("h", "", false).PortNumber(), 80);
+  EXPECT_EQ(TWinHTTP("h", " 8080x", false).PortNumber(), 8080);
+  EXPECT_EQ(TWinHTTP("h", "0", true).PortNumber(), 443);
+  EXPECT_EQ(TWinHTTP("h", "x80", false).PortNumber(), 80);
+  EXPECT_EQ(TWinHTTP("h", "99999999999", false).PortNumber(), 80);
+  TWinHTTP connection("h", "81", false, "proxy:3128", "local");
+  EXPECT_EQ(connection.Host(), "h");
+  EXPECT_EQ(connection.ProxyServer(), "proxy:3128");
+  EXPECT_EQ(connection.ProxyBypass(), "local");
+  EXPECT_EQ(connection.ResolveTimeout, 0);
+  EXPECT_EQ(connection.ConnectTimeout, 60000);
+  EXPECT_EQ(connection.SendTimeout, 30000);
+  EXPECT_EQ(connection.ReceiveTimeout, 30000);
+  EXPECT_EQ(connection.PeerCodings(), 0u);
+  EXPECT_EQ(connection.AcceptEncodingLine(), "");
+  EXPECT_EQ(connection.UserAgent(), "Mozilla/4.0 (compatible; MSIE 5.5; Windows; TWinHTTP)");
+}
+
+TEST(TransportSetupTest, RegistersEachCodingNameOnce) {
+  TWinHTTP connection("h", "80", false);
+  EXPECT_FALSE(connection.AddCoding(nullptr, 1));
+  EXPECT_TRUE(connection.AddCoding(GzipCoding, 1024));
+  EXPECT_EQ(connection.AcceptEncodingLine(), "Accept-Encoding: gzip");
+  EXPECT_FALSE(connection.AddCoding(GzipCoding, 10));
+  ASSERT_EQ(connection.Codings().size(), 1u);
+  EXPECT_EQ(connection.Codings()[0].MinSize, 10);
+  // Another function of the same name neither registers nor updates.
+  EXPECT_FALSE(connection.AddCoding(OtherGzip, 99));
+  EXPECT_EQ(connection.Codings()[0].MinSize, 10);
+  EXPECT_EQ(connection.Codings()[0].Coder, &GzipCoding);
+  EXPECT_TRUE(connection.AddCoding(Deflate, 0));
+  EXPECT_EQ(connection.AcceptEncodingLine(), "Accept-Encoding: gzip,deflate");
+}
+
+TEST(TransportSetupTest, KeepsAtMostThirtyTwoCodings) {
+  TWinHTTP connection("h", "80", false);
+  EXPECT_EQ(AddNumberedCodings(connection, std::make_integer_sequence<int, 33>()), 32);
+  EXPECT_EQ(connection.Codings().size(), 32u);
+  EXPECT_EQ(connection.Codings().back().Name, "c31");
+}
+
+TEST_F(TransportTest, RequestsThePathWithALeadingSlash) {
+  for (auto [path, target] : {std::pair{"", "/"}, {"x", "/x"}, {"/x", "/x"}, {"a/b?c=d", "/a/b?c=d"}}) {
+    EXPECT_EQ(Get(path), 200);
+    EXPECT_EQ(Last().target, target);
+  }
+}
+
+TEST_F(TransportTest, ReplacesWhatTheOutputsHeld) {
+  response_headers_ = "old headers";
+  response_body_ = std::string(50000, 'z');
+  EXPECT_EQ(Get("x"), 200);
+  EXPECT_EQ(response_body_, "ok");
+  EXPECT_TRUE(response_headers_.starts_with("HTTP/1.1 200 OK\r\n"));
+}
+
+TEST_F(TransportTest, SendsTheHeaderLinesOfTheRequest) {
+  ASSERT_EQ(Connection().Execute("p", "PUT", "X-One: 1\r\nX-Two: 2\r\nX-One: 3", "{}", "application/json",
+                                 response_headers_, response_body_),
+            200);
+  Seen seen = Last();
+  EXPECT_EQ(seen.method, "PUT");
+  EXPECT_EQ(seen.body, "{}");
+  EXPECT_EQ(seen.Header("X-One"), "1, 3");
+  EXPECT_EQ(seen.Header("X-Two"), "2");
+  EXPECT_EQ(seen.Header("Content-Type"), "application/json");
+  EXPECT_EQ(seen.Header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 5.5; Windows; TWinHTTP)");
+  EXPECT_EQ(seen.Header("Cache-Control"), "no-cache");
+  EXPECT_EQ(seen.Header("Pragma"), "no-cache");
+  EXPECT_EQ(seen.Header("Accept"), "*/*");
+  EXPECT_EQ(seen.Count("Accept-Encoding"), 0u);
+  EXPECT_EQ(seen.Count("Expect"), 0u);
+
+  // A body without a content type goes out untyped.
+  Connection().Execute("p", "POST", "", "raw", "", response_headers_, response_body_);
+  EXPECT_EQ(Last().Count("Content-Type"), 0u);
+  EXPECT_EQ(Last().body, "raw");
+}
+
+TEST_F(TransportTest, AHeaderLineWithoutAColonFailsTheRequestOnly) {
+  try {
+    Get("p", "X-Good: 1\r\nno colon here");
+    ADD_FAILURE() << "no error";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), EINVAL);
+  }
+  EXPECT_EQ(Get("p", "X-Good: 1"), 200);
+  EXPECT_EQ(Last().Header("X-Good"), "1");
+}
+
+TEST_F(TransportTest, AnnouncesTheRegisteredCodings) {
+  Connection().AddCoding(GzipCoding, 1024);
+  Get("a");
+  EXPECT_EQ(Last().Header("Accept-Encoding"), "gzip");
+  Connection().AddCoding(Deflate, 0);
+  Get("a");
+  EXPECT_EQ(Last().Header("Accept-Encoding"), "gzip,deflate");
+}
+
+TEST_F(TransportTest, ReturnsStatusHeadersAndBodyOfErrorAnswers) {
+  Answer("/missing", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 404;
+    response.set_header("X-Reason", "gone");
+    response.set_content("no such item", "text/plain");
+  });
+  EXPECT_EQ(Get("missing"), 404);
+  EXPECT_EQ(response_body_, "no such item");
+  EXPECT_TRUE(response_headers_.starts_with("HTTP/1.1 404 Not Found\r\n")) << response_headers_;
+  EXPECT_NE(response_headers_.find("\r\nX-Reason: gone\r\n"), std::string::npos);
+  EXPECT_TRUE(response_headers_.ends_with("\r\n\r\n"));
+}
+
+TEST_F(TransportTest, ReadsABodyWithoutContentLength) {
+  const std::string body = std::string(20000, 'b') + "end";
+  Answer("/chunked", [&body](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/plain", [&body](std::size_t, httplib::DataSink& sink) {
+      for (std::size_t at = 0; at < body.size(); at += 3000) sink.write(body.data() + at, std::min<std::size_t>(3000, body.size() - at));
+      sink.done();
+      return true;
+    });
+  });
+  EXPECT_EQ(Get("chunked"), 200);
+  EXPECT_EQ(response_headers_.find("Content-Length"), std::string::npos);
+  EXPECT_EQ(response_body_, body);
+}
+
+TEST_F(TransportTest, DecodesAnswersInRegisteredCodingsOnly) {
+  const std::string text = "{\"answer\":42}";
+  Answer("/gzip", [&text](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content(testing::ZlibGzip(text), kOpaqueType);
+  });
+  Answer("/br", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "br");
+    response.set_content("as sent", kOpaqueType);
+  });
+  EXPECT_EQ(Get("gzip"), 200);
+  EXPECT_EQ(response_body_, testing::ZlibGzip(text)) << "no coding registered yet";
+  Connection().AddCoding(GzipCoding, 1024);
+  EXPECT_EQ(Get("gzip"), 200);
+  EXPECT_EQ(response_body_, text);
+  EXPECT_EQ(Get("br"), 200);
+  EXPECT_EQ(response_body_, "as sent");
+}
+
+TEST_F(TransportTest, ACodingThatCannotDecodeRaises) {
+  Answer("/broken", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "broken");
+    response.set_content("xyz", "text/plain");
+  });
+  Connection().AddCoding(FailingCoding, 0);
+  try {
+    Get("broken");
+    ADD_FAILURE() << "no error";
+  } catch (const ECrtSocket& error) {
+    EXPECT_EQ(error.Message(), "broken uncompress");
+  }
+  // The request was closed: the connection serves the next one.
+  EXPECT_EQ(Get("other"), 200);
+}
+
+TEST_F(TransportTest, EncodesRequestBodiesOnceTheServerAcceptsACoding) {
+  Answer("/accepts", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Accept-Encoding", "gzip;q=1.0, identity");
+    response.set_content("fine", "text/plain");
+  });
+  Answer("/accepts-empty", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 204;
+    response.set_header("Accept-Encoding", "deflate");
+  });
+  Connection().AddCoding(Deflate, 0);
+  Connection().AddCoding(GzipCoding, 1024);
+  const std::string big(2000, 'j');
+  auto post = [&](const std::string& body, const std::string& type) {
+    return Connection().Execute("in", "POST", "", body, type, response_headers_, response_body_);
+  };
+
+  post(big, "application/json");
+  EXPECT_EQ(Last().Count("Content-Encoding"), 0u) << "nothing is encoded before the server names a coding";
+  Get("accepts");
+  EXPECT_EQ(Connection().PeerCodings(), 2u);
+  // An answer without a body leaves the accepted codings as they were.
+  Get("accepts-empty");
+  EXPECT_EQ(Connection().PeerCodings(), 2u);
+
+  post(big, "application/json; charset=utf-8");
+  // The server decodes the body itself: what it read is what was sent.
+  Seen seen = Last();
+  EXPECT_EQ(seen.Header("Content-Encoding"), "gzip");
+  EXPECT_EQ(seen.body, big);
+
+  post(big.substr(0, 1023), "application/json");
+  EXPECT_EQ(Last().Count("Content-Encoding"), 0u);
+  EXPECT_EQ(Last().body, big.substr(0, 1023));
+  post(big, "image/png");
+  EXPECT_EQ(Last().Count("Content-Encoding"), 0u);
+  EXPECT_EQ(Last().body, big);
+}
+
+TEST_F(TransportTest, ReusesOneConnectionForItsRequests) {
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(Get("again"), 200);
+  EXPECT_EQ(server_.Connections(), 1u);
+}
+
+TEST_F(TransportTest, SendsBasicCredentialsAsAHeaderLine) {
+  Connection().AuthUser = "basic:alice";
+  Connection().AuthPassword = "s3cret:x";
+  Get("private");
+  EXPECT_EQ(Last().Header("Authorization"), "basic YWxpY2U6czNjcmV0Ong=");
+}
+
+TEST_F(TransportTest, HandsOtherCredentialsToNtlm) {
+  Answer("/ntlm", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 401;
+    response.set_header("WWW-Authenticate", "NTLM");
+    response.set_content("denied", "text/plain");
+  });
+  Connection().AuthUser = "alice";
+  Connection().AuthPassword = "secret";
+  EXPECT_EQ(Get("ntlm"), 401);
+  // The first NTLM message ("NTLMSSP\0", type 1) opens the exchange.
+  EXPECT_TRUE(Last().Header("Authorization").starts_with("NTLM TlRMTVNTUAAB")) << Last().Header("Authorization");
+
+  // Without credentials the next request carries no authorization.
+  Connection().AuthUser.clear();
+  Get("plain");
+  EXPECT_EQ(Last().Count("Authorization"), 0u);
+}
+
+TEST_F(TransportTest, AppliesTheReceiveTimeout) {
+  Answer("/slow", [](const httplib::Request&, httplib::Response& response) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    response.set_content("late", "text/plain");
+  });
+  Connection().ReceiveTimeout = 200;
+  try {
+    Get("slow");
+    ADD_FAILURE() << "no error";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), ETIMEDOUT);
+    EXPECT_EQ(error.Message(), "System Error.  Code: " + std::to_string(ETIMEDOUT) + ".\r\nTimeout was reached");
+  }
+}
+
+TEST(TransportWireTest, AServerThatCannotBeReachedRaisesEWinHTTP) {
+  testing::ClosedPort closed;
+  TWinHTTP connection("127.0.0.1", std::to_string(closed.Port()), false);
+  std::string headers = "old", body = "old";
+  try {
+    connection.Execute("x", "GET", "", "", "", headers, body);
+    ADD_FAILURE() << "no error";
+  } catch (const EWinHTTP& error) {
+    EXPECT_EQ(error.Message(), "Unable to connect to 127.0.0.1:" + std::to_string(closed.Port()) +
+                                   " - server may be down or unavailable");
+  }
+  EXPECT_EQ(headers, "");
+  EXPECT_EQ(body, "");
+}
+
+TEST(TransportWireTest, GoesThroughANamedProxy) {
+  RawServer proxy("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nproxied");
+  TWinHTTP connection("example.invalid", "8080", false, "http://127.0.0.1:" + proxy.PortText(), "");
+  std::string headers, body;
+  EXPECT_EQ(connection.Execute("x", "GET", "", "", "", headers, body), 200);
+  EXPECT_EQ(body, "proxied");
+  EXPECT_TRUE(proxy.LastRequest().starts_with("GET http://example.invalid:8080/x HTTP/1.1\r\n"))
+      << proxy.LastRequest();
+}
+
+TEST(TransportWireTest, SendsAHeaderWithoutAValue) {
+  RawServer server("HTTP/1.1 204 No Content\r\n\r\n");
+  TWinHTTP connection("127.0.0.1", server.PortText(), false);
+  std::string headers, body;
+  EXPECT_EQ(connection.Execute("", "GET", "X-Empty:\r\nX-Full: 1", "", "", headers, body), 204);
+  EXPECT_NE(server.LastRequest().find("\r\nX-Empty:\r\nX-Full: 1\r\n"), std::string::npos) << server.LastRequest();
+}
+
+TEST(TransportWireTest, HeadersWithoutCarriageReturnsComeBackWithCrLf) {
+  RawServer server("HTTP/1.1 201 Created\nContent-Length: 2\nX-Bare: yes\n\nhi");
+  TWinHTTP connection("127.0.0.1", server.PortText(), false);
+  std::string headers, body;
+  EXPECT_EQ(connection.Execute("", "GET", "", "", "", headers, body), 201);
+  EXPECT_EQ(headers, "HTTP/1.1 201 Created\r\nContent-Length: 2\r\nX-Bare: yes\r\n\r\n");
+  EXPECT_EQ(body, "hi");
+}
+
+TEST(TransportWireTest, NoAnswerOrABrokenAnswerFails) {
+  for (const char* answer : {"", "garbage\r\n\r\n", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nabc"}) {
+    RawServer server(answer);
+    TWinHTTP connection("127.0.0.1", server.PortText(), false);
+    std::string headers, body;
+    EXPECT_THROW(connection.Execute("", "GET", "", "", "", headers, body), EOSError) << answer;
+  }
+}
+
+TEST(TransportWireTest, ABodyCutShortRaisesAfterWhatArrived) {
+  RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(500, 'x'));
+  TWinHTTP connection("127.0.0.1", server.PortText(), false);
+  std::string headers, body;
+  try {
+    connection.Execute("", "GET", "", "", "", headers, body);
+    ADD_FAILURE() << "no error";
+  } catch (const EOSError& error) {
+    EXPECT_EQ(error.ErrorCode(), EPROTO);
+    EXPECT_TRUE(error.Message().starts_with("System Error.  Code: " + std::to_string(EPROTO) + ".\r\n"));
+  }
+}
+
+TEST(TransportWireTest, AHugeContentLengthIsNotAllocated) {
+  RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n" + std::string(100000, 'x'));
+  TWinHTTP connection("127.0.0.1", server.PortText(), false);
+  std::string headers, body;
+  testing::AllocationProbe probe;
+  EXPECT_THROW(connection.Execute("", "GET", "", "", "", headers, body), EOSError);
+  EXPECT_LE(probe.Largest(), std::size_t{2} << 20);
+}
+
+TEST(TransportWireTest, AGzipAnswerAnnouncingFourGigabytesIsEmpty) {
+  std::string member = "hello, world";
+  GzipCoding(member, true);
+  for (int i = 0; i < 4; ++i) member[member.size() - 4 + i] = '\xFF';
+  RawServer server("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                   std::to_string(member.size()) + "\r\n\r\n" + member);
+  TWinHTTP connection("127.0.0.1", server.PortText(), false);
+  connection.AddCoding(GzipCoding, 1024);
+  std::string headers, body;
+  testing::AllocationProbe probe;
+  EXPECT_EQ(connection.Execute("", "GET", "", "", "", headers, body), 200);
+  EXPECT_EQ(body, "");
+  EXPECT_LT(probe.Largest(), std::size_t{64} << 10);
+}
+
+}  // namespace
+}  // namespace tarn
